@@ -1,11 +1,15 @@
 """The panel in headless Chromium: the coupon of a sale made through the API
 appears on its paper, the paper-end switch makes the next sale fail, and
-without the token it shows no printer data.  Skipped (77) without Chromium,
+without the token it shows no printer data; a page on another origin calls
+and follows the events.  Skipped (77) without Chromium,
 its driver or Selenium."""
+import functools
+import http.server
 import os
 import shutil
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -25,9 +29,9 @@ from service import Service, sell
 SCREENSHOT = os.environ.get("KALPO_PANEL_SCREENSHOT", "panel.png")
 
 
-def browser(profile):
+def browser(profile, *extra):
     options = webdriver.ChromeOptions()
-    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+    for flag in (*extra, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
                  "--disable-dev-shm-usage", "--window-size=1280,900", "--user-data-dir=" + profile):
         options.add_argument(flag)
@@ -54,6 +58,9 @@ class Panel(unittest.TestCase):
         service.call("Abredia", ["BEMATECHMP20"])
         page.get(service.panel)
         WebDriverWait(page, 5).until(lambda b: b.find_element(By.ID, "live").text == "live")
+        # The token lives in the page alone: no cookie, and out of the address.
+        self.assertEqual(page.get_cookies(), [])
+        self.assertNotIn(service.token, page.current_url)
         before = len(self.pages())
         self.assertEqual(sell(service, "BEMATECHMP20", "PANEL ARROZ"), [1] * 5)
         started = time.time()
@@ -79,6 +86,64 @@ class Panel(unittest.TestCase):
         self.assertFalse(self.browser.find_element(By.ID, "panel").is_displayed())
         self.assertEqual(self.pages(), [])
         self.assertNotIn("CUPOM", self.browser.page_source)
+
+
+# A web point of sale on another origin: its page reaches the service with
+# the token it was given, reads the service's refusals, and follows the event
+# stream through a ticket.
+PAGE = """<!doctype html><meta charset="utf-8"><script>
+window.report = (async () => {
+  const base = "http://127.0.0.1:%(port)d", token = "%(token)s", out = {};
+  const call = (name, args) => fetch(`${base}/v1/call/${name}`, {method: "POST",
+    headers: {Authorization: `Bearer ${token}`, "Content-Type": "application/json"}, body: JSON.stringify({args})});
+  out.call = (await call("Versao", [])).status;
+  const refused = await fetch(`${base}/v1/exports`, {headers: {Authorization: "Bearer wrong-token-123456789"}});
+  out.refused = [refused.status, (await refused.json()).error];
+  const {ticket} = await (await fetch(`${base}/v1/events/ticket`, {method: "POST",
+    headers: {Authorization: `Bearer ${token}`}})).json();
+  const events = new EventSource(`${base}/v1/events?ticket=${ticket}`);
+  const event = new Promise((done) => events.addEventListener("call", (e) => done([e.lastEventId, JSON.parse(e.data).export])));
+  await new Promise((open) => events.addEventListener("open", open));
+  await call("NumeroCupom", ["BEMATECHMP20"]);
+  out.event = await event;
+  events.close();
+  return out;
+})().catch((e) => ({error: String(e)}));
+</script>"""
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class OtherOrigin(unittest.TestCase):
+    def test_a_page_on_another_origin(self):
+        site = tempfile.TemporaryDirectory(prefix="kalpo-site-")
+        handler = functools.partial(QuietHandler, directory=site.name)
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        origin = "http://127.0.0.1:%d" % server.server_address[1]
+        service = Service("--allow-origin", origin)
+        with open(os.path.join(site.name, "pos.html"), "w") as page:
+            page.write(PAGE % {"port": service.port, "token": service.token})
+        profile = tempfile.TemporaryDirectory(prefix="kalpo-chromium-")
+        chromium = browser(profile.name)
+        try:
+            chromium.get(origin + "/pos.html")
+            chromium.set_script_timeout(10)
+            report = chromium.execute_async_script("window.report.then(arguments[0]);")
+            self.assertEqual(report.get("call"), 200, report)
+            self.assertEqual(report["refused"][0], 401)
+            self.assertIn("token", report["refused"][1])
+            self.assertEqual(report["event"][1], "KALPO_NumeroCupom")
+            self.assertTrue(report["event"][0].isdigit())
+        finally:
+            chromium.quit()
+            profile.cleanup()
+            service.stop()
+            server.shutdown()
+            site.cleanup()
 
 
 if __name__ == "__main__":
